@@ -1,0 +1,305 @@
+#include "host/sign/TuneMapping.h"
+
+#include "host/sign/XmppStanzas.h"
+#include "shell/contracts/common/Text.h"
+#include "tests/host/sign/XmppText.h"
+#include "tests/support/CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace kivo::test {
+
+namespace {
+
+using host::IsEmpty;
+using host::MakeTune;
+using host::ReadTune;
+using host::Sign;
+using host::SignAddressRule;
+using host::Tune;
+
+constexpr char kStream[] = "http://radio.example/a";
+
+Sign MakeSign(const std::string& kind, const std::string& address, const std::string& title)
+{
+    Sign sign;
+    sign.kind = common::utf8_to_CString(kind);
+    sign.title = common::utf8_to_CString(title);
+    sign.record.merge({
+        {0, address},
+        {1, title  }
+    });
+    return sign;
+}
+
+struct OutCase {
+    const char* name;
+    std::string address;
+    std::string title;
+    bool withAddress;
+    std::string uri;
+    std::string tuneTitle;
+    bool isLocal;
+};
+
+const std::string kLong(2048, 'a');
+const std::string kLongTitle(600, 'a');
+const std::string kCutTitle(512, 'a');
+constexpr char kSecret[] = "http://u:p@r.example/";
+constexpr char kMalformed[] = "http://r.example/\xFF";
+
+const OutCase kOutCases[] = {
+    {"AStream",        kStream,         "A - B",    true,  kStream, "A - B",   false},
+    {"TitleAlone",     kStream,         "A",        false, "",      "A",       false},
+    {"AFile",          "/home/a.mp3",   "A",        true,  "",      "A",       true },
+    {"FileScheme",     "file:///a.mp3", "A",        true,  "",      "A",       true },
+    {"NoAddress",      "",              "A",        true,  "",      "A",       true },
+    {"StreamPassword", kSecret,         "A",        true,  "",      "A",       true },
+    {"Malformed",      kMalformed,      "A",        true,  "",      "A",       true },
+    {"TooLong",        kStream + kLong, "A",        true,  "",      "A",       true },
+    {"Controls",       kStream,         "A\x01\nB", true,  kStream, "A B",     false},
+    {"LongTitle",      kStream,         kLongTitle, true,  kStream, kCutTitle, false},
+    {"NoTitle",        kStream,         "",         true,  kStream, "",        false},
+};
+
+class OutTest : public testing::TestWithParam<OutCase> {};
+
+TEST_P(OutTest, LeavesAsATune)
+{
+    const OutCase& row = GetParam();
+    const Tune tune = MakeTune(MakeSign("video", row.address, row.title), row.withAddress);
+    EXPECT_EQ(tune.uri, row.uri);
+    EXPECT_EQ(tune.title, row.tuneTitle);
+    EXPECT_EQ(tune.isLocal, row.isLocal);
+    EXPECT_EQ(tune.kind, "video");
+    EXPECT_TRUE(tune.isOurs);
+    EXPECT_TRUE(tune.artist.empty() && tune.source.empty() && tune.track.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutTest, testing::ValuesIn(kOutCases), CaseName<OutCase>);
+
+TEST(TuneOut, WithoutTitleAndAddressIsEmpty)
+{
+    EXPECT_TRUE(IsEmpty(MakeTune(MakeSign("music", "", ""), true)));
+    EXPECT_TRUE(IsEmpty(MakeTune(MakeSign("music", "/a.mp3", " \n"), true)));
+    EXPECT_TRUE(IsEmpty(MakeTune(MakeSign("music", kStream, ""), /*withAddress=*/false)));
+}
+
+TEST(TuneOut, TheSignsTitleStandsInForTheRecords)
+{
+    Sign sign = MakeSign("music", kStream, "");
+    sign.title = u"Shown";
+    EXPECT_EQ(MakeTune(sign, true).title, "Shown");
+}
+
+TEST(TuneOut, OtherKindsAreMusic)
+{
+    EXPECT_EQ(MakeTune(MakeSign("Video", kStream, "A"), true).kind, "music");
+}
+
+// A tune as it stands on the wire, and what a contact's page makes of it.
+struct InCase {
+    const char* name;
+    const char* mark; // Attributes of our marker; null: it has none.
+    const char* artist;
+    const char* title;
+    const char* track;
+    const char* uri;
+    const char* shown; // Empty: there is no sign.
+    const char* address;
+};
+
+constexpr char kMp3[] = "http://r.example/a.MP3?x=1";
+constexpr char kPage[] = "http://r.example/p?f=a.mp3";
+constexpr char kOwn[] = "http://127.0.0.1/a.mp3";
+constexpr char kLink[] = "http://[fe80::1]/a.mp3";
+constexpr char kMusicMark[] = "kind='music'";
+constexpr char kLocalMark[] = "kind='music' local='true'";
+
+constexpr InCase kInCases[] = {
+    {"Ours",             kMusicMark, "",  "A",    "",      kStream,  "A",     kStream },
+    {"OursLocal",        kLocalMark, "",  "A",    "",      "",       "A",     "/A"    },
+    {"OursWithoutKind",  "",         "",  "A",    "",      kStream,  "A",     kStream },
+    {"OursHere",         kMusicMark, "",  "A",    "",      kOwn,     "A",     "/A"    },
+    {"OursOnTheLink",    kMusicMark, "",  "A",    "",      kLink,    "A",     "/A"    },
+    {"OursIsTwoFields",  kMusicMark, "B", "A",    kStream, "",       "A",     "/A"    },
+    {"OursAddressAlone", kMusicMark, "",  "",     "",      kStream,  kStream, kStream },
+    {"OursPath",         kMusicMark, "",  "A",    "",      "/a.mp3", "A",     "/A"    },
+    {"OursNothing",      kMusicMark, "",  "",     "",      "",       "",      ""      },
+    {"Foreign",          nullptr,    "",  "A",    "",      "",       "A",     "/A"    },
+    {"Artist",           nullptr,    "B", "A",    "",      "",       "A - B", "/A - B"},
+    {"ArtistAlone",      nullptr,    "B", "",     "",      "",       "B",     "/B"    },
+    {"Stream",           nullptr,    "",  "A",    kStream, "",       "A",     kStream },
+    {"TrackNumber",      nullptr,    "",  "A",    "7",     "",       "A",     "/A"    },
+    {"Page",             nullptr,    "",  "A",    "",      kStream,  "A",     "/A"    },
+    {"PageWithAQuery",   nullptr,    "",  "A",    "",      kPage,    "A",     "/A"    },
+    {"MediaOnTheWeb",    nullptr,    "",  "A",    "",      kMp3,     "A",     kMp3    },
+    {"MediaHere",        nullptr,    "",  "A",    kOwn,    kLink,    "A",     "/A"    },
+    {"TrackFirst",       nullptr,    "",  "A",    kStream, kMp3,     "A",     kStream },
+    {"Empty",            nullptr,    "",  "",     "",      "",       "",      ""      },
+    {"WhiteSpace",       nullptr,    "",  " \n ", "",      "",       "",      ""      },
+    {"NumberAlone",      nullptr,    "",  "",     "7",     "",       "",      ""      },
+};
+
+std::string MakeElement(const std::string& children)
+{
+    return "<tune xmlns='http://jabber.org/protocol/tune'>" + children + "</tune>";
+}
+
+std::optional<Sign> Show(const std::string& element)
+{
+    XmppText text;
+    const host::XmppElement tune = text.Read(element);
+    EXPECT_TRUE(tune) << element;
+    return ReadTune(host::ReadTuneElement(tune), SignAddressRule::NotThisMachine);
+}
+
+class InTest : public testing::TestWithParam<InCase> {};
+
+TEST_P(InTest, ShowsAsASign)
+{
+    const InCase& row = GetParam();
+    const auto put = [](const std::string& name, const std::string& text) {
+        return "<" + name + ">" + text + "</" + name + ">";
+    };
+    std::string children = put("artist", row.artist) + put("title", row.title) +
+                           put("track", row.track) + put("uri", row.uri) + put("length", "5");
+    if (row.mark != nullptr)
+        children += std::string("<sign xmlns='urn:x-kivo:sign:0' ") + row.mark + "/>";
+    const auto sign = Show(MakeElement(children));
+    ASSERT_EQ(sign.has_value(), *row.shown != 0);
+    if (!sign)
+        return;
+    EXPECT_EQ(common::CString_to_utf8(sign->title), row.shown);
+    EXPECT_EQ(sign->record.GetBytes(1), row.shown);
+    EXPECT_EQ(sign->record.GetBytes(0), row.address);
+    EXPECT_EQ(sign->kind, u"music");
+    EXPECT_EQ(sign->record.GetEntries().size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InTest, testing::ValuesIn(kInCases), CaseName<InCase>);
+
+struct ElementCase {
+    const char* name;
+    const char* children;
+    const char* shown;
+};
+
+constexpr ElementCase kElementCases[] = {
+    {"SourceAlone",    "<source>C</source>",                                      "C"       },
+    {"Controls",
+     "<title>A\xC2\x9B\x7F"
+     "B</title>",                                                                 "AB"      },
+    {"Directions",
+     "<title>\xE2\x80\xAE"
+     "A</title>",                                                                 "A"       },
+    {"Entities",       "<title>&lt;b&gt;&amp;%s%n</title>",                       "<b>&%s%n"},
+    {"NestedElements", "<title>A<b>B</b></title>",                                "A"       },
+    {"Sections",       "<title>A<![CDATA[B]]></title>",                           "AB"      },
+    {"FirstOfTwo",     "<title>A</title><title>B</title>",                        "A"       },
+    {"ForeignMarker",  "<title>A</title><artist>B</artist><sign xmlns='urn:x'/>", "A - B"   },
+};
+
+class ElementTest : public testing::TestWithParam<ElementCase> {};
+
+TEST_P(ElementTest, ShowsItsTitle)
+{
+    const auto sign = Show(MakeElement(GetParam().children));
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(common::CString_to_utf8(sign->title), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows,
+                         ElementTest,
+                         testing::ValuesIn(kElementCases),
+                         CaseName<ElementCase>);
+
+TEST(TuneIn, IsBoundedHoweverMuchComes)
+{
+    const std::string half(100000, 'a');
+    EXPECT_EQ(Show(MakeElement("<title>" + half + half + "</title>"))->title, String(512, u'a'));
+    const auto joined = Show(MakeElement("<title>A</title><artist>" + half + "</artist>"));
+    EXPECT_EQ(joined->title, u"A - " + String(508, u'a'));
+    std::string many;
+    for (int i = 0; i < 15000; ++i)
+        many += "<x/>";
+    EXPECT_EQ(Show(MakeElement(many + "<title>A</title>"))->title, u"A");
+}
+
+TEST(TuneIn, UnknownKindsAreMusic)
+{
+    Tune tune;
+    tune.title = "A";
+    tune.isOurs = true;
+    for (const char* const kind : {"radio", "Video", ""}) {
+        tune.kind = kind;
+        EXPECT_EQ(ReadTune(tune, SignAddressRule::Any)->kind, u"music") << kind;
+    }
+}
+
+// None of these may ever reach the player, wherever it stands.
+constexpr const char* kHostileAddresses[] = {
+    "javascript:alert(1)",
+    "file:///etc/passwd",
+    "smb://r.example/a.mp3",
+    "edl://a.mp3",
+    "lavf://http://r.example/a.mp3",
+    "memory://a.mp3",
+    "ytdl://a.mp3",
+    "/etc/passwd.mp3",
+    "http://user:word@r.example/a.mp3",
+    "http://r.example/a b.mp3",
+    "http://127.0.0.1/a.mp3",
+    "http://localhost:631/a.mp3",
+    "http://169.254.169.254/a.mp3",
+    "http://[::1]/a.mp3",
+};
+
+TEST(TuneIn, HostileAddressesNeverPlay)
+{
+    for (const std::string address : kHostileAddresses) {
+        for (const char* const form : {"<uri>", "<track>", "<uri>ours"}) {
+            SCOPED_TRACE(form + address);
+            Tune tune;
+            tune.title = "A";
+            tune.isOurs = std::string(form) == "<uri>ours";
+            (std::string(form) == "<track>" ? tune.track : tune.uri) = address;
+            const auto sign = ReadTune(tune, SignAddressRule::NotThisMachine);
+            ASSERT_TRUE(sign);
+            EXPECT_EQ(sign->record.GetBytes(0), "/A");
+        }
+    }
+}
+
+TEST(TuneIn, TestsMayPlayFromThisMachine)
+{
+    Tune tune;
+    tune.isOurs = true;
+    tune.uri = "http://127.0.0.1:8000/a";
+    EXPECT_EQ(ReadTune(tune, SignAddressRule::Any)->record.GetBytes(0), tune.uri);
+}
+
+TEST(TuneRoundTrip, KindAddressAndTitleSurvive)
+{
+    XmppText text;
+    for (const char* const kind : {"music", "video"}) {
+        const Sign sign = MakeSign(kind, "http://r.example/?a=1&b='2'", "<\"A\"> & \xC3\xA4");
+        const std::string wire =
+            host::MakePublish(text.GetContext(), "1", MakeTune(sign, true)).ToText();
+        const host::XmppElement tune =
+            text.Read(wire).Find("pubsub").Find("publish").Find("item").Find(
+                "tune", "http://jabber.org/protocol/tune");
+        ASSERT_TRUE(tune) << wire;
+        const auto back = ReadTune(host::ReadTuneElement(tune), SignAddressRule::NotThisMachine);
+        ASSERT_TRUE(back) << wire;
+        EXPECT_EQ(back->kind, sign.kind);
+        EXPECT_EQ(back->record.GetEntries(), sign.record.GetEntries()) << wire;
+    }
+}
+
+} // namespace
+
+} // namespace kivo::test
